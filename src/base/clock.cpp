@@ -1,0 +1,17 @@
+#include "base/clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace zmr {
+
+QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+
+std::int64_t SystemClock::tickMs() const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SystemClock::sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace zmr
