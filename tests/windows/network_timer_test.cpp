@@ -2,6 +2,8 @@
 // checked (form, then whether anything answers there) and stored beside timer.ini.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHostAddress>
@@ -12,13 +14,19 @@
 #include <QTcpServer>
 #include <QTest>
 #include <cerrno>
+#include <optional>
+#include <tuple>
 
 #include "link/port_map.h"
 #include "link/timer_link.h"
 #include "project/settings.h"
 #include "support/fake_clock.h"
 #include "support/fake_port.h"
+#include "support/child_process.h"
 #include "support/ser2net_process.h"
+#include "support/tls_material.h"
+#include "support/zmrctl_process.h"
+#include "link/tls_files.h"
 #include "windows/programoptions.h"
 #include "windows/start_up.h"
 #include "windows_world.h"
@@ -75,7 +83,7 @@ TEST_F(NetworkTimerTest, OptionsStoresACheckedAddressForTheChosenPort) {
                                                      "The port number must be 1 to 65535."}));
   EXPECT_TRUE(accepted);
   EXPECT_EQ(Mapped(3), Listening());
-  EXPECT_EQ(Control<QLabel>(options, "portdevice")->text(), Listening().prepend("Com 3 is ") + " (network)");
+  EXPECT_EQ(Control<QLabel>(options, "portdevice")->text(), Listening().prepend("Com 3 is ") + " (network, cleartext)");
   EXPECT_FALSE(link.port().isOpen());  // the next request connects to the new address
   EXPECT_EQ(QFileInfo(w.iniPath()).size(), kSettingsFileSize);
   EXPECT_EQ(w.data->settings.com_port, 3);
@@ -108,7 +116,7 @@ TEST_F(NetworkTimerTest, NothingAnsweringAsksBeforeStoringAndEmptyGoesBackToTheP
   QTest::mouseClick(Control<QPushButton>(welcome, "networkbut"), Qt::LeftButton);
   EXPECT_TRUE(accepted);
   EXPECT_EQ(Mapped(1), address);
-  EXPECT_EQ(Control<QLabel>(welcome, "portdevice")->text(), "Com 1 is " + address + " (network)");
+  EXPECT_EQ(Control<QLabel>(welcome, "portdevice")->text(), "Com 1 is " + address + " (network, cleartext)");
 
   Type({""});
   QTest::mouseClick(Control<QPushButton>(welcome, "networkbut"), Qt::LeftButton);
@@ -126,6 +134,123 @@ TEST_F(NetworkTimerTest, BothButtonsCarryTheirCaptionAndAreReachedByTab) {
     EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus);
     EXPECT_EQ(Control<QPushButton>(*dialog, "detectbut")->nextInFocusChain(), button);
   }
+}
+
+// A secure timer from the dialog alone: "Secure (TLS)" turns the scheme, a server of an
+// untrusted CA is told before anything is stored, and the CA, certificate and key chosen
+// in the dialog (checked as zmrctl tls checks them) let the address through.
+TEST_F(NetworkTimerTest, ASecureTimerIsSetUpWithItsFilesInTheDialog) {
+  ASSERT_TRUE(Ser2netInstalled()) << "ser2net is missing; scripts/deps installs it";
+  const TlsMaterial& tls = SharedTlsMaterial();
+  ZmrsimProcess sim(kZmrsimProgram);
+  Ser2netProcess server(sim.device(), Ser2netProcess::Mode::Rfc2217, tls.server());
+  const QString plain = QString("rfc2217://127.0.0.1:%1").arg(server.port());
+  const QString secure = QString("rfc2217+tls://127.0.0.1:%1").arg(server.port());
+  const auto file = [&](const char* name) { return std::optional<QString>(QString::fromStdString(tls.path(name))); };
+  const QString folder = QString::fromStdString(tls.path(""));
+  const QString nothing_set = "CA: none set; a server's certificate must come from one of this PC's system CAs\n"
+                              "This PC: no certificate set; a server that asks for one (ser2net clientauth) turns "
+                              "this PC away";
+
+  Tprogramoptionsform& options = w.windows().programoptionsform();
+  options.FormShow();
+  Control<QGroupBox>(options, "selectcomms")->findChildren<QRadioButton*>()[2]->click();
+  std::vector<std::tuple<QString, bool, QString>> seen;  // address, Secure ticked, TLS files
+  QStringList ignored_shown;
+  w.prompts.answers = {BoxAnswer::No, BoxAnswer::Yes};
+  w.runner.scripts.push_back([&](ConsoleDialog& dialog) {
+    auto* field = Control<QLineEdit>(dialog, "networkaddress");
+    auto* secure_box = Control<QCheckBox>(dialog, "networktls");
+    auto* state = Control<QLabel>(dialog, "networktlsstate");
+    auto note = [&] { seen.emplace_back(field->text(), secure_box->isChecked(), state->text()); };
+    EXPECT_TRUE(Control<QLabel>(dialog, "networkignored")->isHidden());
+    EXPECT_FALSE(Control<QPushButton>(dialog, "networktlsclear")->isEnabled());
+    QTest::keyClicks(field, plain);
+    note();
+    QTest::mouseClick(secure_box, Qt::LeftButton, {}, QPoint(10, secure_box->height() / 2));
+    note();
+    QTest::mouseClick(secure_box, Qt::LeftButton, {}, QPoint(10, secure_box->height() / 2));
+    note();
+    field->clear();
+    QTest::keyClicks(field, secure);
+    note();
+    // Nothing set yet: this PC does not trust the server, and stores nothing (No).
+    QTest::mouseClick(Control<QPushButton>(dialog, "networkok"), Qt::LeftButton);
+    // The CA, then a certificate with the wrong key (refused), then with its own.
+    w.prompts.file_answers = {file("ca.pem"), file("console.pem"), file("stranger.key"), file("console.pem"),
+                              file("console.key")};
+    QTest::mouseClick(Control<QPushButton>(dialog, "networkca"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, "networkcert"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, "networkcert"), Qt::LeftButton);
+    note();
+    EXPECT_TRUE(Control<QPushButton>(dialog, "networktlsclear")->isEnabled());
+    QTest::mouseClick(Control<QPushButton>(dialog, "networkok"), Qt::LeftButton);
+    accepted = dialog.result() == QDialog::Accepted;
+  });
+  QTest::mouseClick(Control<QPushButton>(options, "networkbut"), Qt::LeftButton);
+
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[0], std::make_tuple(plain, false, nothing_set));
+  EXPECT_EQ(seen[1], std::make_tuple(secure, true, nothing_set));
+  EXPECT_EQ(seen[2], std::make_tuple(plain, false, nothing_set));
+  EXPECT_EQ(seen[3], std::make_tuple(secure, true, nothing_set));
+  EXPECT_TRUE(std::get<2>(seen[4]).startsWith("CA: Test School CA, valid until "));
+  EXPECT_TRUE(std::get<2>(seen[4]).contains("\nThis PC: zmr-console, issued by Test School CA, valid until "));
+  EXPECT_EQ(w.prompts.texts(),
+            (std::vector<QString>{
+                QString("Unable to open com port (win error code: %1)\nThe certificate of 127.0.0.1 port %2 "
+                        "(bells-server, issued by Test School CA) is not trusted here, so nothing was sent. If it is "
+                        "your server's, set the CA that issued it with zmrctl tls --ca FILE, or with Secure (TLS) in "
+                        "Network timer.\n\nStore %3 for Com 3 anyway?")
+                    .arg(EKEYREJECTED)
+                    .arg(server.port())
+                    .arg(secure),
+                "The key " + folder + "stranger.key does not belong to the certificate " + folder +
+                    "console.pem (zmr-console): nothing was stored."}));
+  ASSERT_EQ(w.prompts.file_requests.size(), 5u);
+  EXPECT_EQ(w.prompts.file_requests[0].caption, "The CA that issued the servers' certificates");
+  EXPECT_EQ(w.prompts.file_requests[1].caption, "This PC's certificate");
+  EXPECT_EQ(w.prompts.file_requests[2].caption, "The private key of this PC's certificate");
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(Mapped(3), secure);
+  EXPECT_EQ(Control<QLabel>(options, "portdevice")->text(), "Com 3 is " + secure + " (network, TLS)");
+  EXPECT_EQ(TlsFilesIn(w.dir.folder()).key, w.dir.file("tls/key.pem"));
+}
+
+// Lines of the mapping file that map nothing are named in the dialog, and the port they
+// name leads nowhere; Clear takes the TLS files back after asking.
+TEST_F(NetworkTimerTest, IgnoredMappingLinesAreNamedAndTheTlsFilesCleared) {
+  {
+    QFile map(w.dir.file("ports.txt"));
+    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+    map.write("COM2 tcp://user:secret@10.0.4.20:4001\n");
+  }
+  ASSERT_EQ(StoreTlsFiles(w.dir.folder(), SharedTlsMaterial().console()), "");
+  const QString ignored = "ports.txt line 1 is ignored: An address holds no user name or password: give only "
+                          "HOST:PORT.";
+  TStartupForm& welcome = w.windows().StartupForm();
+  welcome.FormShow();
+  Control<QGroupBox>(welcome, "portused")->findChildren<QRadioButton*>()[1]->click();
+  EXPECT_EQ(Control<QLabel>(welcome, "portdevice")->text(), "Com 2 leads nowhere: ports.txt line 1 is ignored");
+  QString shown, state_after;
+  w.prompts.answers = {BoxAnswer::No, BoxAnswer::Yes};
+  w.runner.scripts.push_back([&](ConsoleDialog& dialog) {
+    shown = Control<QLabel>(dialog, "networkignored")->text();
+    EXPECT_EQ(Control<QLineEdit>(dialog, "networkaddress")->text(), "tcp://user:secret@10.0.4.20:4001");  // to mend
+    EXPECT_FALSE(Control<QLabel>(dialog, "networkignored")->isHidden());
+    QTest::mouseClick(Control<QPushButton>(dialog, "networktlsclear"), Qt::LeftButton);  // No
+    EXPECT_TRUE(TlsFilesIn(w.dir.folder()).ca.has_value());
+    QTest::mouseClick(Control<QPushButton>(dialog, "networktlsclear"), Qt::LeftButton);  // Yes
+    state_after = Control<QLabel>(dialog, "networktlsstate")->text();
+    EXPECT_FALSE(Control<QPushButton>(dialog, "networktlsclear")->isEnabled());
+    dialog.reject();
+  });
+  QTest::mouseClick(Control<QPushButton>(welcome, "networkbut"), Qt::LeftButton);
+  EXPECT_EQ(shown, ignored);
+  EXPECT_TRUE(state_after.startsWith("CA: none set"));
+  EXPECT_FALSE(TlsFilesIn(w.dir.folder()).ca || TlsFilesIn(w.dir.folder()).cert || TlsFilesIn(w.dir.folder()).key);
+  EXPECT_EQ(w.prompts.texts(), (std::vector<QString>(2, "Clear the TLS files of this PC? Secure timers then trust "
+                                                        "the system's CAs and show no certificate of this PC.")));
 }
 
 }  // namespace
